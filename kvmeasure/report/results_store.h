@@ -1,5 +1,6 @@
 #pragma once
-// Results that are kept: runs, parts, plans and values in one SQLite file, to be asked later.
+// Results that are kept: runs, parts, plans and values in one SQLite file, or in a database of PostgreSQL, to
+// be asked later.
 //
 //     ResultsStore store("results.db", ResultsStore::Access::Add);
 //     const qint64 run = store.beginRun(about);
@@ -102,13 +103,23 @@ struct ResultsQuery {
     qint64 run = 0;   ///< RunRecord::id
 };
 
-/// A store of results: one file, to which runs are added and in which nothing is ever changed. Values are
-/// stored with all their digits. Several programs may add and read at once: a call waits for the others. A
-/// program may be killed at any moment: what a call has stored before it returned is in the store, what it
-/// had not is not, as a whole. An object is used in the thread that made it. All functions throw Error with
-/// file(): where Qt has no driver for SQLite, where the file is no results store, was made by a newer
-/// version, is damaged, read-only or locked for too long, or the disk is full; then nothing of that call is
-/// stored.
+/// A store is named by the URL of a database of PostgreSQL, not by a file: what begins with "postgresql:" or
+/// "postgres:".
+KVMEASURE_EXPORT bool isOnServer(const QString& place);
+
+/// The name of a store for messages and pages: a path as it is; a URL without password and options, but host
+/// and port. Throws Error for a text that isOnServer() and is no URL; it repeats nothing of that.
+KVMEASURE_EXPORT QString storeName(const QString& place);
+
+/// A store of results: a file of SQLite, or the schema "kvmeasure" in a database of PostgreSQL, to which runs
+/// are added and in which nothing is ever changed. Values are stored with all their digits. Several programs
+/// may add and read at once: a call waits for the others. A program may be killed at any moment: what a call
+/// has stored before it returned is in the store, what it had not is not, as a whole. An object is used in
+/// the thread that made it. All functions throw Error with file(): where Qt has no driver for the database,
+/// where there is no results store, one that a newer version made, or one that is damaged, read-only or
+/// locked for too long, where the disk is full, where the server is not there, refuses the user, or is lost;
+/// then nothing of that call is stored. Only where the server is lost within a call, it may be: adding it
+/// again does no harm.
 class KVMEASURE_EXPORT ResultsStore {
 public:
     /// What is to be done with it: a store that is read is never made, and nothing is written to it but what
@@ -117,11 +128,12 @@ public:
 
     static constexpr double kWait = 30;  ///< s, that a call waits for other programs
 
-    /// Opens the store, or makes one.
-    ResultsStore(const QString& path, Access access, double waitSeconds = kWait);
+    /// Opens the store at a path or URL, or makes one: postgresql://user:password@host:port/database, where
+    /// the library of the server gives what is missing (PGPASSWORD, ~/.pgpass).
+    ResultsStore(const QString& place, Access access, double waitSeconds = kWait);
     ResultsStore(const ResultsStore&) = delete;             ///< a connection is one
     ResultsStore& operator=(const ResultsStore&) = delete;  ///< likewise
-    ~ResultsStore();                                        ///< closes the file
+    ~ResultsStore();                                        ///< closes it
 
     qint64 beginRun(const NewRun& run);  ///< stores a run without parts; returns its number
     /// The last run of this NewRun::list, ended or not; 0: there is none, or the list is empty.
