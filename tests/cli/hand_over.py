@@ -403,7 +403,9 @@ def test_mosquitto():
         done = run(*match(1), "--mqtt", f"mqtt://line:wrong@127.0.0.1:{port}/t", code=2)
         expect("not authorised" in done.err and "wrong" not in done.err and "p1.csv" in done.out, done.err)
         done = run(*match(1), "--mqtt", f"mqtts://{user}127.0.0.1:{secure}/t", code=2)  # a certificate nobody vouches for
-        expect("no connection" in done.err, done.err)
+        expect("must trust the certificate" in done.err, done.err)
+        done = run(*match(1), "--mqtt", f"mqtt://{user}127.0.0.1:{secure}/t", code=2)
+        expect("with TLS or without" in done.err, done.err)
     finally:
         broker.terminate()
         broker.wait(20)
