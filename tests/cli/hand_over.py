@@ -352,7 +352,9 @@ def test_broker():
     # A broker that goes: all results are printed, the message says how many it has, the exit code is 2.
     broker = Broker([20])
     done = run(*match(200), "--mqtt", broker.place, code=2)
-    expect(done.out == plain and "20 acknowledged" in done.err, f"a broker that goes: {done.err}")
+    said = re.search(r"(\d+) messages without acknowledgement of the broker, (\d+) acknowledged", done.err)
+    # The end of the connection may overtake the last acknowledgements.
+    expect(done.out == plain and said and 0 < int(said[1]) <= 100 and int(said[2]) <= 20, f"a broker that goes: {done.err}")
     place = broker.place.replace("//", "//user:secret@")
     done = run(*match(2), "--mqtt", place, code=2)
     expect(done.out == run(*match(2)).out and "no connection" in done.err and "secret" not in done.err, done.err)
@@ -412,7 +414,7 @@ def test_mosquitto():
         done = run(*match(1), "--mqtt", f"mqtt://line:wrong@127.0.0.1:{port}/t", code=2)
         expect("not authorised" in done.err and "wrong" not in done.err and "p1.csv" in done.out, done.err)
         done = run(*match(1), "--mqtt", f"mqtts://{user}127.0.0.1:{secure}/t", code=2)  # a certificate nobody vouches for
-        expect("must trust the certificate" in done.err, done.err)
+        expect("does the system trust the certificate" in done.err.lower(), done.err)
         done = run(*match(1), "--mqtt", f"mqtt://{user}127.0.0.1:{secure}/t", code=2)
         expect("with TLS or without" in done.err, done.err)
     finally:
