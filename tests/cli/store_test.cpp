@@ -112,6 +112,41 @@ TEST_F(Store, SectionsAreStoredAsTheyAreReported) {
     }
 }
 
+TEST(StoreNames, HaveNoPasswordAndWrongOnesAreNotRepeated) {
+    const struct {
+        const char *url, *name;  // null: refused
+    } rows[] = {{"postgresql://", "postgresql:///"},
+                {"postgres://host", "postgresql://host/"},
+                {"postgresql://ann:secret@host:5433/r", "postgresql://ann@host:5433/r"},
+                {"postgresql://ann:se:cr@et@host/r", "postgresql://ann@host/r"},
+                {"postgresql://a%40b:secret@[::1]:5433,other:5434/r%2F1",
+                 "postgresql://a%40b@[::1]:5433,other:5434/r%2F1"},
+                {"postgresql://:secret@/r?host=/run/pg&port=5433&sslmode=require",
+                 "postgresql:///r?host=/run/pg&port=5433"},
+                {"postgresql:///r?user=ann&password=secret&dbname=q&sslpassword=secret", "postgresql:///r"},
+                {"r.db", "r.db"},
+                {"postgresql.db", "postgresql.db"},
+                {"postgresql:ann:secret@host/r", nullptr},
+                {"postgresql://ann:sec/ret@host/r", nullptr},
+                {"postgresql://ann:1/secret@host", nullptr},
+                {"postgresql://ann:sec?ret@host/r", nullptr},
+                {"postgresql://ann:1?secret=2@host/r", nullptr},
+                {"postgresql://ann:sec%ret@host/r", nullptr},
+                {"postgresql://ann:secret%00@host/r", nullptr},
+                {"postgresql://ann:secret@host:99999/r", nullptr},
+                {"postgresql://ann:secret@[::1/r", nullptr},
+                {"postgresql://ann:secret@host/r?sslmode=a;secret", nullptr}};
+    for (const auto& row : rows) {
+        if (row.name != nullptr) {
+            EXPECT_EQ(storeName(row.url).toStdString(), row.name);
+            continue;
+        }
+        const std::string text = textOf(errorOf([&] { storeName(row.url); }));
+        EXPECT_THAT(text, HasSubstr("expected postgresql://user@host:port/database")) << row.url;
+        EXPECT_THAT(text, testing::Not(testing::ContainsRegex("sec|ret@|ann"))) << row.url;
+    }
+}
+
 TEST_F(Store, WhatIsNoStoreIsRefusedAndUntouched) {
     addMany("s.db", 200, [](int) {});
     const QByteArray whole = read("s.db");
