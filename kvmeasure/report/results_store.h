@@ -128,8 +128,9 @@ public:
 
     static constexpr double kWait = 30;  ///< s, that a call waits for other programs
 
-    /// Opens the store at a path or URL, or makes one: postgresql://user:password@host:port/database, where
-    /// the library of the server gives what is missing (PGPASSWORD, ~/.pgpass).
+    /// Opens the store at a path or URL, or makes one. A URL is postgresql://host:port/database, with
+    /// user:password and an at sign before the host; the library of the server gives what is missing
+    /// (PGPASSWORD, ~/.pgpass).
     ResultsStore(const QString& place, Access access, double waitSeconds = kWait);
     ResultsStore(const ResultsStore&) = delete;             ///< a connection is one
     ResultsStore& operator=(const ResultsStore&) = delete;  ///< likewise
