@@ -150,7 +150,11 @@ TEST(StoreNames, HaveNoPasswordAndWrongOnesAreNotRepeated) {
                 {"postgresql://ann:1?secret=2@host/r", nullptr},
                 {"postgresql://ann:sec%ret@host/r", nullptr},
                 {"postgresql://ann:secret%00@host/r", nullptr},
+                {"postgresql:///r?port=5433", "postgresql:///r?port=5433"},
                 {"postgresql://ann:secret@host:99999/r", nullptr},
+                {"postgresql://ann:secret@host:0/r", nullptr},
+                {"postgresql://ann:secret%4@host/r", nullptr},
+                {"postgresql://ann:secret@host/r?sslmode", nullptr},
                 {"postgresql://ann:secret@[::1/r", nullptr},
                 {"postgresql://ann:secret@host/r?sslmode=a;secret", nullptr}};
     for (const auto& row : rows) {
